@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -251,15 +256,123 @@ TEST_F(HttpCliTest, LineTooLongEndsReadingUntilTheClose) {
     EXPECT_EQ(cli.State(), hsReady);
 }
 
-TEST_F(HttpCliTest, SeamFeedsResponsesWithoutASocket) {
-    cli.antwortErwarten();
-    cli.empfangen("HTTP/1.1 200 OK\r\nSet-Cookie: a=b\r\nContent-Range: bytes 5-9/100\r\n\r\nab");
-    cli.empfangen(std::string("c\0d", 3));
-    cli.verbindungGeschlossen();
-    EXPECT_EQ(cli.State(), hsReady);
+TEST_F(HttpCliTest, CookiesAndRangesFromTheHeader) {
+    P peer({antwort("HTTP/1.1 206 Partial\r\nSet-Cookie: a=b\r\nContent-Range: bytes 5-9/100\r\n"
+                    "Accept-Ranges: bytes\r\n\r\nab" +
+                    std::string("c\0d", 3))});
+    std::vector<std::string> kekse;
+    cli.OnCookie = [&](THttpCli&, const std::string& d, bool& annehmen) {
+        EXPECT_TRUE(annehmen);
+        kekse.push_back(d);
+    };
+    cli.URL = url(peer, "/");
+    EXPECT_EQ(holen(), 0);
     EXPECT_EQ(strom.Daten(), std::string("abc\0d", 5));
+    EXPECT_EQ(kekse, std::vector<std::string>{"a=b"});
     EXPECT_EQ(cli.ContentRangeBegin, "5");
     EXPECT_EQ(cli.ContentRangeEnd, "9");
+    EXPECT_EQ(cli.AcceptRanges(), "bytes");
+}
+
+// Peak resident memory above what the process held when the mark was reset.
+class TSpeicherSpitze {
+public:
+    TSpeicherSpitze() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        anfang_ = kib("VmRSS:");
+    }
+    long zuwachsKiB() const { return kib("VmHWM:") - anfang_; }
+
+private:
+    static long kib(const std::string& feld) {
+        std::ifstream f("/proc/self/status");
+        for (std::string zeile; std::getline(f, zeile);)
+            if (zeile.rfind(feld, 0) == 0) return std::stol(zeile.substr(feld.size()));
+        return 0;
+    }
+    long anfang_ = 0;
+};
+
+std::string wiederholt(const std::string& zeile, std::size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += zeile;
+    return s;
+}
+
+// Servers that never stop sending header bytes: Get gives up on the header bounds, long before
+// its time bound, and what it keeps stays small.
+TEST_F(HttpCliTest, HeaderFloodsEndAtTheHeaderBounds) {
+    struct TFall {
+        std::string anfang, stueck;
+        int code;
+    };
+    const TFall faelle[] = {
+        {"HTTP/1.0 200 OK\r\n", wiederholt("WWW-Authenticate: Basic\r\n", 65536),
+         httpErrTooManyHeaderLines},
+        {"HTTP/1.0 200 OK\r\n", wiederholt("X-Lang: " + std::string(7000, 'x') + "\r\n", 65536),
+         httpErrHeaderTooLarge},
+    };
+    for (const TFall& f : faelle) {
+        TSpeicherSpitze spitze;
+        P peer({{P::KopfLesen(), P::Senden(f.anfang), P::Fluten(f.stueck, 20000)}});
+        cli.Timeout = 20000;
+        cli.URL = url(peer, "/");
+        auto anfang = std::chrono::steady_clock::now();
+        EXPECT_EQ(holen(), f.code);
+        EXPECT_LT(std::chrono::steady_clock::now() - anfang, 10s);
+        EXPECT_LE(cli.RcvdHeader().size(), 100u);
+        EXPECT_LE(cli.WWWAuthInfos().size(), 100u);
+        EXPECT_EQ(cli.State(), hsReady);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's allocator keeps freed memory in quarantine; elsewhere the bound holds.
+        EXPECT_LT(spitze.zuwachsKiB(), 64 * 1024);
+#endif
+    }
+}
+
+// One header line without end, and a body without end taken in slower than the wire brings
+// it: Get ends by its time bound with little memory, and the event loop keeps running.
+TEST_F(HttpCliTest, EndlessHeaderLineAndEndlessBodyEndByTheTimeBound) {
+    for (const std::string kopf : {"HTTP/1.0 200 OK\r\nX-Zeile: ", "HTTP/1.0 200 OK\r\n\r\n"}) {
+        TSpeicherSpitze spitze;
+        P peer({{P::KopfLesen(), P::Senden(kopf), P::Fluten(std::string(65536, 'a'), 20000)}});
+        cli.OnDocData = [](THttpCli&, const char*, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        cli.Timeout = 300;
+        cli.URL = url(peer, "/");
+        int takte = 0;
+        QTimer takt;
+        takt.setInterval(20);
+        QObject::connect(&takt, &QTimer::timeout, [&] { ++takte; });
+        takt.start();
+        auto anfang = std::chrono::steady_clock::now();
+        EXPECT_EQ(holen(), httpErrTimeout);
+        EXPECT_LT(std::chrono::steady_clock::now() - anfang, 5s);
+        EXPECT_GT(takte, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(spitze.zuwachsKiB(), 64 * 1024);
+#endif
+    }
+}
+
+// Nothing of one request carries over to the next: header lists, authentication lists and
+// the credentials a URL named.
+TEST_F(HttpCliTest, EveryRequestStartsAfresh) {
+    P peer({antwort("HTTP/1.0 200 OK\r\nWWW-Authenticate: Basic realm=\"a\"\r\n\r\neins"),
+            antwort("HTTP/1.0 200 OK\r\n\r\nzwei")});
+    cli.URL = "http://wer:geheim@127.0.0.1:" + std::to_string(peer.port()) + "/";
+    EXPECT_EQ(holen(), 0);
+    EXPECT_EQ(cli.WWWAuthInfos().size(), 1u);
+    cli.URL = url(peer, "/");
+    EXPECT_EQ(holen(), 0);
+    peer.beenden();
+    EXPECT_NE(peer.empfangen(0).find("\r\nAuthorization: Basic d2VyOmdlaGVpbQ==\r\n"),
+              std::string::npos);
+    EXPECT_EQ(peer.empfangen(1).find("Authorization"), std::string::npos);
+    EXPECT_TRUE(cli.WWWAuthInfos().empty());
+    EXPECT_EQ(cli.RcvdHeader(), std::vector<std::string>{"HTTP/1.0 200 OK"});
+    EXPECT_TRUE(cli.Username.empty());
 }
 
 } // namespace
