@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "httpanfrage.h"
 #include "httpurl.h"
-#include "strom.h"
+#include "umleitung.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,63 @@ TEST(ParseURL, PathsWithoutHost) {
     EXPECT_EQ(teile("http://h/a%20b c"), "http|||h||/a%20b c");
 }
 
+TEST(Umleitung, EachKindOfLocation) {
+    const THttpZiel liga{"liga.example", "8080", "liga.example", "/rekord.php",
+                         "http://liga.example:8080/rekord.php"};
+    // A path: same host and port.
+    EXPECT_EQ(umleitungsZiel(liga, "/anders?x=1"),
+              (THttpZiel{"liga.example", "8080", "liga.example", "/anders?x=1",
+                         "http://liga.example/anders?x=1"}));
+    // Another server; its port replaces ours, and without one ours stays (no fall back to 80).
+    EXPECT_EQ(umleitungsZiel(liga, "http://zweit.example:81/p"),
+              (THttpZiel{"zweit.example", "81", "zweit.example", "/p", "http://zweit.example/p"}));
+    EXPECT_EQ(umleitungsZiel(liga, "http://zweit.example"),
+              (THttpZiel{"zweit.example", "8080", "zweit.example", "/", "http://zweit.example"}));
+    // A bare name is a path on our host, asked for by its whole address.
+    EXPECT_EQ(umleitungsZiel(liga, "anders"),
+              (THttpZiel{"liga.example", "8080", "liga.example", "http://liga.example/anders",
+                         "http://liga.example/anders"}));
+    // Host and path without a scheme: the location is left as it was.
+    EXPECT_EQ(umleitungsZiel(liga, "zweit.example/p"),
+              (THttpZiel{"zweit.example", "8080", "zweit.example", "/p", liga.location}));
+    // A scheme and a path but no host: our host.
+    EXPECT_EQ(umleitungsZiel(liga, "http:/x"),
+              (THttpZiel{"liga.example", "8080", "liga.example", "/x", "http://liga.example/x"}));
+}
+
+TEST(HttpAnfrage, EveryLineInItsPlace) {
+    THttpAnfrage a;
+    a.methode = "POST";
+    a.ziel = "/x";
+    a.host = "h";
+    a.from = "f@x";
+    a.accept = "*/*";
+    a.referer = "r";
+    a.contentType = "ct";
+    a.userAgent = "ua";
+    a.noCache = true;
+    a.modifiedSince = 36526.5;
+    a.user = "Aladdin";
+    a.pass = "open sesame";
+    a.proxyUser = "p";
+    a.proxyPass = "q";
+    a.cookie = "c=1";
+    a.rangeBegin = "5";
+    EXPECT_EQ(anfrageZeilen(a),
+              (std::vector<std::string>{
+                  "POST /x HTTP/1.0", "From: f@x", "Accept: */*", "Referer: r", "Content-Type: ct",
+                  "User-Agent: ua", "Host: h", "Pragma: no-cache",
+                  "If-Modified-Since: Sat, 01 Jan 2000 12:00:00 GMT",
+                  "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==",
+                  "Proxy-Authorization: Basic cDpx", "Cookie: c=1", "Range: bytes=5-"}));
+    // Only a POST names its content type; the Host line is never left out.
+    THttpAnfrage b;
+    b.methode = "GET";
+    b.ziel = "/";
+    b.contentType = "ct";
+    EXPECT_EQ(anfrageZeilen(b), (std::vector<std::string>{"GET / HTTP/1.0", "Host: "}));
+}
+
 TEST(HttpAnfrage, Base64AndDate) {
     EXPECT_EQ(base64Kodieren(""), "");
     EXPECT_EQ(base64Kodieren("a"), "YQ==");
@@ -62,22 +120,6 @@ TEST(HttpAnfrage, WholeNumbers) {
     EXPECT_THROW(httpZahl(""), std::invalid_argument);
     EXPECT_THROW(httpZahl("20x"), std::invalid_argument);
     EXPECT_THROW(httpZahl("99999999999999999999999"), std::invalid_argument);
-}
-
-TEST(TMemoryStreamTest, KeepsAtMostItsLimit) {
-    TMemoryStream s(10);
-    EXPECT_EQ(s.Write("abcdef", 6), 6u);
-    EXPECT_EQ(s.Write("ghijkl", 6), 4u);
-    EXPECT_EQ(s.Daten(), "abcdefghij");
-    EXPECT_TRUE(s.Abgeschnitten());
-    EXPECT_EQ(s.Write("x", 1), 0u);
-    s.SetPosition(2);
-    EXPECT_EQ(s.Write("XY", 2), 2u);
-    EXPECT_EQ(s.Daten(), "abXYefghij");
-    s.Clear();
-    EXPECT_EQ(s.Size(), 0u);
-    EXPECT_FALSE(s.Abgeschnitten());
-    EXPECT_EQ(TMemoryStream().Grenze(), 65536u);
 }
 
 } // namespace
