@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Zundelfeld developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "httpanfrage.h"
+#include "httprequest.h"
 #include "httpurl.h"
-#include "umleitung.h"
+#include "redirect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace {
 
 std::string teile(std::string_view url) {
-    THttpUrlTeile t = ParseURL(url);
+    THttpUrlParts t = ParseURL(url);
     return t.proto + "|" + t.user + "|" + t.pass + "|" + t.host + "|" + t.port + "|" + t.path;
 }
 
@@ -42,34 +42,35 @@ TEST(ParseURL, PathsWithoutHost) {
     EXPECT_EQ(teile("http://h/a%20b c"), "http|||h||/a%20b c");
 }
 
-TEST(Umleitung, EachKindOfLocation) {
-    const THttpZiel liga{"liga.example", "8080", "liga.example", "/rekord.php",
-                         "http://liga.example:8080/rekord.php"};
+TEST(Redirect, EachKindOfLocation) {
+    const THttpTarget liga{"liga.example", "8080", "liga.example", "/rekord.php",
+                           "http://liga.example:8080/rekord.php"};
     // A path: same host and port.
-    EXPECT_EQ(umleitungsZiel(liga, "/anders?x=1"),
-              (THttpZiel{"liga.example", "8080", "liga.example", "/anders?x=1",
-                         "http://liga.example/anders?x=1"}));
+    EXPECT_EQ(redirectTarget(liga, "/anders?x=1"),
+              (THttpTarget{"liga.example", "8080", "liga.example", "/anders?x=1",
+                           "http://liga.example/anders?x=1"}));
     // Another server; its port replaces ours, and without one ours stays (no fall back to 80).
-    EXPECT_EQ(umleitungsZiel(liga, "http://zweit.example:81/p"),
-              (THttpZiel{"zweit.example", "81", "zweit.example", "/p", "http://zweit.example/p"}));
-    EXPECT_EQ(umleitungsZiel(liga, "http://zweit.example"),
-              (THttpZiel{"zweit.example", "8080", "zweit.example", "/", "http://zweit.example"}));
+    EXPECT_EQ(
+        redirectTarget(liga, "http://zweit.example:81/p"),
+        (THttpTarget{"zweit.example", "81", "zweit.example", "/p", "http://zweit.example/p"}));
+    EXPECT_EQ(redirectTarget(liga, "http://zweit.example"),
+              (THttpTarget{"zweit.example", "8080", "zweit.example", "/", "http://zweit.example"}));
     // A bare name is a path on our host, asked for by its whole address.
-    EXPECT_EQ(umleitungsZiel(liga, "anders"),
-              (THttpZiel{"liga.example", "8080", "liga.example", "http://liga.example/anders",
-                         "http://liga.example/anders"}));
+    EXPECT_EQ(redirectTarget(liga, "anders"),
+              (THttpTarget{"liga.example", "8080", "liga.example", "http://liga.example/anders",
+                           "http://liga.example/anders"}));
     // Host and path without a scheme: the location is left as it was.
-    EXPECT_EQ(umleitungsZiel(liga, "zweit.example/p"),
-              (THttpZiel{"zweit.example", "8080", "zweit.example", "/p", liga.location}));
+    EXPECT_EQ(redirectTarget(liga, "zweit.example/p"),
+              (THttpTarget{"zweit.example", "8080", "zweit.example", "/p", liga.location}));
     // A scheme and a path but no host: our host.
-    EXPECT_EQ(umleitungsZiel(liga, "http:/x"),
-              (THttpZiel{"liga.example", "8080", "liga.example", "/x", "http://liga.example/x"}));
+    EXPECT_EQ(redirectTarget(liga, "http:/x"),
+              (THttpTarget{"liga.example", "8080", "liga.example", "/x", "http://liga.example/x"}));
 }
 
-TEST(HttpAnfrage, EveryLineInItsPlace) {
-    THttpAnfrage a;
-    a.methode = "POST";
-    a.ziel = "/x";
+TEST(HttpRequest, EveryLineInItsPlace) {
+    THttpRequestHeader a;
+    a.method = "POST";
+    a.target = "/x";
     a.host = "h";
     a.from = "f@x";
     a.accept = "*/*";
@@ -84,7 +85,7 @@ TEST(HttpAnfrage, EveryLineInItsPlace) {
     a.proxyPass = "q";
     a.cookie = "c=1";
     a.rangeBegin = "5";
-    EXPECT_EQ(anfrageZeilen(a),
+    EXPECT_EQ(requestLines(a),
               (std::vector<std::string>{
                   "POST /x HTTP/1.0", "From: f@x", "Accept: */*", "Referer: r", "Content-Type: ct",
                   "User-Agent: ua", "Host: h", "Pragma: no-cache",
@@ -92,34 +93,34 @@ TEST(HttpAnfrage, EveryLineInItsPlace) {
                   "Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==",
                   "Proxy-Authorization: Basic cDpx", "Cookie: c=1", "Range: bytes=5-"}));
     // Only a POST names its content type; the Host line is never left out.
-    THttpAnfrage b;
-    b.methode = "GET";
-    b.ziel = "/";
+    THttpRequestHeader b;
+    b.method = "GET";
+    b.target = "/";
     b.contentType = "ct";
-    EXPECT_EQ(anfrageZeilen(b), (std::vector<std::string>{"GET / HTTP/1.0", "Host: "}));
+    EXPECT_EQ(requestLines(b), (std::vector<std::string>{"GET / HTTP/1.0", "Host: "}));
 }
 
-TEST(HttpAnfrage, Base64AndDate) {
-    EXPECT_EQ(base64Kodieren(""), "");
-    EXPECT_EQ(base64Kodieren("a"), "YQ==");
-    EXPECT_EQ(base64Kodieren("ab"), "YWI=");
-    EXPECT_EQ(base64Kodieren("Aladdin:open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
-    EXPECT_EQ(base64Kodieren(std::string("\xff\xfe\x00", 3)), "//4A");
+TEST(HttpRequest, Base64AndDate) {
+    EXPECT_EQ(base64Encode(""), "");
+    EXPECT_EQ(base64Encode("a"), "YQ==");
+    EXPECT_EQ(base64Encode("ab"), "YWI=");
+    EXPECT_EQ(base64Encode("Aladdin:open sesame"), "QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(base64Encode(std::string("\xff\xfe\x00", 3)), "//4A");
     // 2000-01-01 was a Saturday; 36526 days after 1899-12-30.
-    EXPECT_EQ(httpDatum(36526.5), "Sat, 01 Jan 2000 12:00:00");
-    EXPECT_EQ(httpDatum(0.0), "Sat, 30 Dec 1899 00:00:00");
-    EXPECT_EQ(httpDatum(45000.75), "Wed, 15 Mar 2023 18:00:00");
+    EXPECT_EQ(httpDate(36526.5), "Sat, 01 Jan 2000 12:00:00");
+    EXPECT_EQ(httpDate(0.0), "Sat, 30 Dec 1899 00:00:00");
+    EXPECT_EQ(httpDate(45000.75), "Wed, 15 Mar 2023 18:00:00");
 }
 
-TEST(HttpAnfrage, WholeNumbers) {
-    EXPECT_EQ(httpZahl("200"), 200);
-    EXPECT_EQ(httpZahl("  -12"), -12);
-    EXPECT_EQ(httpZahl("$1F"), 31);
-    EXPECT_EQ(httpZahl("2147483647"), 2147483647);
-    EXPECT_THROW(httpZahl("2147483648"), std::invalid_argument);
-    EXPECT_THROW(httpZahl(""), std::invalid_argument);
-    EXPECT_THROW(httpZahl("20x"), std::invalid_argument);
-    EXPECT_THROW(httpZahl("99999999999999999999999"), std::invalid_argument);
+TEST(HttpRequest, WholeNumbers) {
+    EXPECT_EQ(httpNumber("200"), 200);
+    EXPECT_EQ(httpNumber("  -12"), -12);
+    EXPECT_EQ(httpNumber("$1F"), 31);
+    EXPECT_EQ(httpNumber("2147483647"), 2147483647);
+    EXPECT_THROW(httpNumber("2147483648"), std::invalid_argument);
+    EXPECT_THROW(httpNumber(""), std::invalid_argument);
+    EXPECT_THROW(httpNumber("20x"), std::invalid_argument);
+    EXPECT_THROW(httpNumber("99999999999999999999999"), std::invalid_argument);
 }
 
 } // namespace
